@@ -1,0 +1,327 @@
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/slot_geometry.h"
+#include "media_probe.h"
+#include "recording/stream_output.h"
+#include "support/started_tool.h"
+#include "support/temp_dir.h"
+
+namespace oskel {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kPictureBytes = std::size_t(kAreaWidth) * kAreaHeight * 3;
+
+// A port of the loopback address that nothing listens on (the system's choice, let go).
+int freePort(int type)
+{
+    const int socket = ::socket(AF_INET, type, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(socket);
+    return ntohs(address.sin_port);
+}
+
+// Whether some program has a UDP socket bound to the port.
+bool udpPortBound(int port)
+{
+    std::ifstream table("/proc/net/udp");
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, ":%04X", port);
+    for (std::string line; std::getline(table, line);) {
+        const auto local = line.find(':', line.find(':') + 1);
+        if (local != std::string::npos && line.compare(local, 5, wanted) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The ffmpeg tool receiving a stream into a file, as a second machine would.
+class Receiver {
+public:
+    Receiver(const std::string& url, const std::filesystem::path& file)
+    {
+        m_child = test::startTool({ "ffmpeg", "-nostdin", "-v", "error", "-i", url, "-map", "0",
+                                      "-c", "copy", "-f", "mpegts", file.string() },
+            file.parent_path() / "receiver.log");
+        m_spawned = m_child > 0;
+    }
+    ~Receiver()
+    {
+        if (m_spawned) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+    }
+    bool spawned() const { return m_spawned; }
+
+    // Waits for the receiver to end by itself; false when it had to be stopped.
+    bool ended(std::chrono::seconds most)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + most;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (::waitpid(m_child, nullptr, WNOHANG) == m_child) {
+                m_spawned = false;
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+private:
+    pid_t m_child = 0;
+    bool m_spawned = false;
+};
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds most)
+{
+    const auto deadline = std::chrono::steady_clock::now() + most;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// The problems a stream tells, collected from its thread.
+class Problems {
+public:
+    StreamProblemHandler handler()
+    {
+        return [this](const std::string& message) {
+            std::lock_guard guard(m_lock);
+            m_messages.push_back(message);
+            m_changed.notify_all();
+        };
+    }
+    bool arrive(std::chrono::seconds most)
+    {
+        std::unique_lock guard(m_lock);
+        return m_changed.wait_for(guard, most, [this] { return !m_messages.empty(); });
+    }
+    std::vector<std::string> messages()
+    {
+        std::lock_guard guard(m_lock);
+        return m_messages;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_messages;
+};
+
+StreamTarget targetFor(const std::string& url)
+{
+    StreamTargetChoice choice = chooseStreamTarget(url, 25);
+    EXPECT_TRUE(choice.target) << choice.problem;
+    return choice.target.value_or(StreamTarget {});
+}
+
+TEST(StreamTargetTest, TakesOnlyStreamingProtocolsAndShowsNoSecrets)
+{
+    struct Case {
+        std::string url;
+        std::string muxerOrProblem;
+        std::string shown;
+    };
+    const std::vector<Case> cases {
+        { "udp://127.0.0.1:5000", "mpegts", "udp://127.0.0.1:5000" },
+        { "UDP://239.0.0.1:5000?ttl=2", "mpegts", "udp://239.0.0.1:5000" },
+        { "rtmp://user:secret@live.example:1935/app/STREAMKEY", "flv", "rtmp://live.example:1935" },
+        { "", "No stream address is set", "" },
+        { "file:///tmp/x.ts", "must start with udp://", "" },
+        { "pipe:1", "must start with udp://", "" },
+        { "udp:///path", "names no machine", "" },
+        { "udp://host:1 2", "is not an address", "" },
+        { "udp://host\n", "is not an address", "" },
+        { "rtmp://" + std::string(3000, 'a'), "is not an address", "" },
+    };
+    for (const Case& c : cases) {
+        const StreamTargetChoice choice = chooseStreamTarget(c.url, 25);
+        if (c.shown.empty()) {
+            EXPECT_FALSE(choice.target) << c.url;
+            EXPECT_NE(choice.problem.find(c.muxerOrProblem), std::string::npos) << choice.problem;
+            continue;
+        }
+        ASSERT_TRUE(choice.target) << c.url << ": " << choice.problem;
+        EXPECT_STREQ(choice.target->muxer, c.muxerOrProblem.c_str());
+        EXPECT_EQ(choice.target->shownName, c.shown);
+        EXPECT_EQ(choice.target->encoding.keyFrame, 12) << "half a second at 25 frames a second";
+    }
+}
+
+// Streams two seconds of a moving picture and its sound, at their own pace, to a receiver on
+// this machine, and checks what it wrote down.
+class StreamLoopbackTest : public ::testing::TestWithParam<const char*> {
+protected:
+    static constexpr int kFrames = 50;
+
+    void streamTo(StreamOutput& stream)
+    {
+        std::vector<std::uint8_t> picture(kPictureBytes);
+        std::vector<std::int16_t> sound(44100 / 25 * 2);
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            for (std::size_t i = 0; i < picture.size(); ++i) {
+                picture[i] = static_cast<std::uint8_t>(i / 3 + frame * 5);
+            }
+            for (std::size_t i = 0; i < sound.size(); ++i) {
+                sound[i] = static_cast<std::int16_t>((i % 100) * 300 - 15000);
+            }
+            stream.offerSound(sound);
+            stream.offerFrame(picture.data());
+            std::this_thread::sleep_until(start + frame * 40ms + 40ms);
+        }
+        stream.finish();
+    }
+};
+
+TEST_P(StreamLoopbackTest, ReceiverGetsThePicturesAndTheSound)
+{
+    const std::string protocol = GetParam();
+    const int port = freePort(SOCK_DGRAM);
+    const std::string address = protocol + "://127.0.0.1:" + std::to_string(port);
+    const StreamTargetChoice choice = chooseStreamTarget(address, 25);
+    if (!choice.target) {
+        GTEST_SKIP() << choice.problem;
+    }
+    test::TempDir folder;
+    const std::filesystem::path received = folder.path() / "received.ts";
+    // The UDP receiver ends when nothing came for a second; the SRT one when the caller
+    // hangs up.
+    Receiver receiver(
+        protocol == "udp" ? address + "?timeout=1000000" : address + "?mode=listener", received);
+    ASSERT_TRUE(receiver.spawned());
+    ASSERT_TRUE(waitUntil([port] { return udpPortBound(port); }, 20s));
+
+    Problems problems;
+    StreamOutput stream(*choice.target, true, problems.handler());
+    streamTo(stream);
+
+    ASSERT_TRUE(receiver.ended(20s));
+    EXPECT_TRUE(problems.messages().empty()) << problems.messages().front();
+    EXPECT_EQ(stream.framesSent() + stream.framesDropped(), kFrames);
+    auto video = test::probeStream(received, "v:0");
+    auto audio = test::probeStream(received, "a:0");
+    EXPECT_EQ(video["width"], "384");
+    EXPECT_EQ(video["height"], "288");
+    EXPECT_EQ(video["codec_name"],
+        choice.target->encoding.compression == VideoCompression::H264 ? "h264" : "mpeg4");
+    // SRT's live mode drops what is still on its way when the caller hangs up: up to its
+    // latency, 120 ms.
+    const int lostAtTheEnd = protocol == "srt" ? 4 : 0;
+    EXPECT_GE(std::stoi(video["nb_read_frames"].empty() ? "0" : video["nb_read_frames"]),
+        stream.framesSent() - 1 - lostAtTheEnd);
+    EXPECT_GE(stream.framesSent(), kFrames / 2);
+    EXPECT_EQ(audio["codec_name"], "aac");
+    EXPECT_EQ(audio["sample_rate"], "44100");
+    EXPECT_EQ(audio["channels"], "2");
+    EXPECT_GE(std::stoi(audio["nb_read_frames"].empty() ? "0" : audio["nb_read_frames"]),
+        kFrames * 1764 / 1024 - 2 - 6 * lostAtTheEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, StreamLoopbackTest, ::testing::Values("udp", "srt"));
+
+// A TCP port that takes connections into its queue but never answers: a streaming server
+// whose network stalled.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_socket, 4);
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(m_socket); }
+    std::string url() const { return "rtmp://127.0.0.1:" + std::to_string(m_port) + "/live/key"; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+TEST(StreamProblemTest, RefusedConnectionIsToldOnceAndTheStreamStops)
+{
+    const std::string url = "rtmp://127.0.0.1:" + std::to_string(freePort(SOCK_STREAM)) + "/x";
+    Problems problems;
+    StreamOutput stream(targetFor(url), true, problems.handler());
+    ASSERT_TRUE(problems.arrive(20s));
+    ASSERT_TRUE(waitUntil([&stream] { return !stream.running(); }, 5s));
+    std::vector<std::uint8_t> picture(kPictureBytes);
+    EXPECT_FALSE(stream.offerFrame(picture.data()));
+    stream.finish();
+    ASSERT_EQ(problems.messages().size(), 1U);
+    const std::string message = problems.messages().front();
+    EXPECT_NE(message.find("Could not stream to rtmp://127.0.0.1:"), std::string::npos) << message;
+    EXPECT_NE(message.find("refused"), std::string::npos) << message;
+    EXPECT_EQ(stream.framesSent(), 0);
+}
+
+TEST(StreamProblemTest, StalledNetworkDropsEveryPictureWithoutWaitingThenStops)
+{
+    SilentServer server;
+    Problems problems;
+    StreamOutput stream(targetFor(server.url()), true, problems.handler(), 300ms);
+    std::vector<std::uint8_t> picture(kPictureBytes, 7);
+    std::vector<std::int16_t> sound(4000, 3);
+    int taken = 0;
+    int offered = 0;
+    for (; offered < 500 && stream.running(); ++offered) {
+        stream.offerSound(sound);
+        taken += stream.offerFrame(picture.data()) ? 1 : 0;
+    }
+    EXPECT_LE(taken, static_cast<int>(StreamOutput::kSlots));
+    EXPECT_EQ(stream.framesDropped(), offered - taken);
+    ASSERT_TRUE(problems.arrive(20s));
+    ASSERT_TRUE(waitUntil([&stream] { return !stream.running(); }, 5s));
+    stream.finish();
+    ASSERT_EQ(problems.messages().size(), 1U);
+    EXPECT_EQ(problems.messages().front(),
+        "The stream to rtmp://127.0.0.1:" + server.url().substr(17, server.url().find('/', 17) - 17)
+            + " stopped: the network took nothing for 300 ms");
+    EXPECT_EQ(stream.framesSent(), 0);
+}
+
+TEST(StreamProblemTest, DroppedWhileTheNetworkStallsGivesUpAtOnceAndTellsNothing)
+{
+    SilentServer server;
+    Problems problems;
+    {
+        StreamOutput stream(targetFor(server.url()), false, problems.handler(), 1h);
+        std::vector<std::uint8_t> picture(kPictureBytes);
+        stream.offerFrame(picture.data());
+        std::this_thread::sleep_for(200ms); // the stream is waiting on the server by now
+    } // a stream that did not give up would hang the test here
+    EXPECT_TRUE(problems.messages().empty());
+}
+
+} // namespace
+} // namespace oskel
